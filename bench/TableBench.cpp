@@ -1,26 +1,32 @@
-// The one table of frame costs: GenerateFrame of every operation through the
-// component, for every modifier that draws a different geometry, forward and
-// reverse, at 5%, 50% and 95% of the transition, on equal pairs of
-// 1920 x 1080 and 640 x 480 and on a 1920 x 1080 From with a 1280 x 720 To.
-// Each point is the shortest of a few samples of three consecutive ticks
-// (FXTimer with Steps 1: CurrentFrame advances, then GenerateFrame), divided
-// by a memcpy of one frame of the frame's size timed just before the
-// operation's points; both are the thread's CPU time, so a busy machine's
-// other programs do not count. The pictures are allocated one after another, as a
-// program allocates them, and handed to the component through its setters;
-// the different-size pair then assigns the smaller To to the component's
-// own picture (as loading a file into ToBitmap does), since the setters fit
-// a picture to the other one's size. Random bars are positioned as playback
+// The one table of frame costs against each operation's floor: GenerateFrame
+// of every operation through the component, for every modifier that draws a
+// different geometry, forward and reverse, at 5%, 50% and 95% of the
+// transition, on equal pairs of 1920 x 1080 and 3840 x 2160 pictures. Each
+// point is the shortest of a few samples of three consecutive ticks (FXTimer
+// with Steps 1: CurrentFrame advances, then GenerateFrame), divided by the
+// operation's floor timed just before its points: a memcpy of one frame for
+// the operations whose frame is made of large pieces of one picture at a
+// time, and a streaming pass that reads two frames and writes one (a
+// per-byte average in SSE2) for the mixes and for the operations that take
+// narrow pieces of both pictures in every row. Both are the thread's CPU
+// time, so a busy machine's other programs do not count. The pictures are
+// allocated one after another, as a program allocates them, and handed to
+// the component through its setters. Random bars are positioned as playback
 // positions them: SetupFX, one tick of Steps = the point's frame, then the
 // timed ticks of Steps 1. Delta is the operation's preset where it has one.
 //
 //   bench_TableBench [--points] [OPERATION ...]
 //
-// prints the markdown table (and, with --points, every point's ratio); a
-// list of operations limits the run to them. Progress goes to stderr.
+// prints the machine, the markdown table (and, with --points, every point's
+// ratio); a list of operations limits the run to them. Progress goes to
+// stderr.
+#include <emmintrin.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
@@ -35,17 +41,16 @@ namespace {
 
 constexpr int kSamples = 5;
 constexpr int kTicks = 3;  // consecutive frames per sample
-constexpr int kYardstickSamples = 7;
+constexpr int kFloorSamples = 7;
+constexpr double kMedianTarget = 1.25, kWorstTarget = 1.6;
 
-struct TPairShape {
+struct TFrameShape {
   const char* Name;
-  int FromWidth, FromHeight, ToWidth, ToHeight;
+  int Width, Height;
 };
-// The first one is the size the targets are judged at.
-constexpr TPairShape kShapes[] = {
-    {"1920×1080", 1920, 1080, 1920, 1080},
-    {"640×480", 640, 480, 640, 480},
-    {"1920×1080 → 1280×720", 1920, 1080, 1280, 720},
+constexpr TFrameShape kShapes[] = {
+    {"1920×1080", 1920, 1080},
+    {"3840×2160", 3840, 2160},
 };
 constexpr int kShapeCount = sizeof(kShapes) / sizeof(kShapes[0]);
 
@@ -74,19 +79,59 @@ std::vector<TTransitionModifier> GeometryModifiers(TTransitionOperation Operatio
   }
 }
 
-// The worst ratio at 1920 x 1080 each operation is to stay within.
-double Target(TTransitionOperation Operation) {
+// The least an operation's frame must move: a copy of one frame where it is
+// made of large pieces of one picture at a time; reading two frames and
+// writing one where it mixes both pictures or takes narrow pieces of both in
+// every row, so that nearly every cache line of both is read.
+enum TFloor { flCopy, flStream };
+
+TFloor Floor(TTransitionOperation Operation) {
   switch (Operation) {
-    case toZoom: case toMosaic: case toSqueeze: case toRoll: case toSwarm: case toShade: case toShadeContinue:
-      return 2.5;
-    case toFade: case toRGB:
-      return 3.0;
-    case toBlend: case toRGBBlend:
-      return 4.0;
+    case toPush: case toCrush: case toMonoReveal: case toReveal: case toIris: case toMonoSlider: case toZoom:
+    case toFade: case toMosaic: case toGlide: case toReplace: case toSqueeze: case toRoll:
+      return flCopy;
     default:
-      return 1.6;
+      return flStream;
   }
 }
+
+const char* FloorText(TFloor Floor) { return Floor == flCopy ? "memcpy" : "streaming"; }
+
+// The two floors of one frame size, over buffers allocated and written
+// before they are timed, as a program's pictures are.
+class TFrameFloors {
+ public:
+  TFrameFloors(int Width, int Height)
+      : FPixels(static_cast<std::size_t>(Width) * static_cast<std::size_t>(Height)), FA(FPixels, 0xFF102030u),
+        FB(FPixels, 0xFF405060u), FOut(FPixels, 0) {}
+
+  double CopySeconds() {
+    return MinSecondsPerCall(kFloorSamples, kTicks, [&] {
+      std::memcpy(FOut.data(), FA.data(), FPixels * sizeof(std::uint32_t));
+      benchmark::DoNotOptimize(FOut.data());
+      benchmark::ClobberMemory();
+    });
+  }
+
+  // A per-byte average of two frames into a third, sixteen bytes at a time.
+  double StreamSeconds() {
+    return MinSecondsPerCall(kFloorSamples, kTicks, [&] {
+      const auto* a = reinterpret_cast<const __m128i*>(FA.data());
+      const auto* b = reinterpret_cast<const __m128i*>(FB.data());
+      auto* out = reinterpret_cast<__m128i*>(FOut.data());
+      for (std::size_t i = 0, n = FPixels / 4; i < n; ++i)
+        _mm_storeu_si128(out + i, _mm_avg_epu8(_mm_loadu_si128(a + i), _mm_loadu_si128(b + i)));
+      benchmark::DoNotOptimize(FOut.data());
+      benchmark::ClobberMemory();
+    });
+  }
+
+  double Seconds(TFloor Floor) { return Floor == flCopy ? CopySeconds() : StreamSeconds(); }
+
+ private:
+  std::size_t FPixels;
+  std::vector<std::uint32_t> FA, FB, FOut;
+};
 
 struct TPoint {
   TTransitionModifier Modifier;
@@ -104,13 +149,10 @@ std::string PointText(const TPoint& Point) {
 // every point's time.
 class TOperationRun {
  public:
-  TOperationRun(TTransitionOperation Operation, const TPairShape& Shape)
+  TOperationRun(TTransitionOperation Operation, const TFrameShape& Shape)
       : FOperation(Operation),
-        FTweenery(Operation, PatternPicture(Shape.FromWidth, Shape.FromHeight, 1).get(),
-                  PatternPicture(Shape.FromWidth, Shape.FromHeight, 2).get()) {
-    if (Shape.ToWidth != Shape.FromWidth || Shape.ToHeight != Shape.FromHeight)
-      FTweenery.ToBitmap()->Assign(PatternPicture(Shape.ToWidth, Shape.ToHeight, 2).get());
-  }
+        FTweenery(Operation, PatternPicture(Shape.Width, Shape.Height, 1).get(),
+                  PatternPicture(Shape.Width, Shape.Height, 2).get()) {}
 
   // Seconds per frame at Twentieths of the transition.
   double FrameSeconds(TTransitionModifier Modifier, bool Reverse, int Twentieths) {
@@ -157,6 +199,8 @@ class TOperationRun {
 struct TSummary {
   double Worst = 0, Median = 0;
   std::string WorstPoint;
+
+  bool Met() const { return Median <= kMedianTarget && Worst <= kWorstTarget; }
 };
 
 TSummary Summarise(std::vector<TPoint> Points) {
@@ -173,24 +217,22 @@ TSummary Summarise(std::vector<TPoint> Points) {
 struct TOperationResult {
   TTransitionOperation Operation;
   TSummary Shapes[kShapeCount];
-  double StreamRatio;  // the streaming yardstick next to the operation's 1920 x 1080 points
-  double SelectRatio;  // and the masked choice
+
+  bool Met() const {
+    return std::all_of(std::begin(Shapes), std::end(Shapes), [](const TSummary& s) { return s.Met(); });
+  }
 };
 
-std::vector<TPoint> MeasureShape(TTransitionOperation Operation, const TPairShape& Shape, TFrameYardsticks& Yardstick,
-                                 TOperationResult* Result, bool PrintPoints) {
+std::vector<TPoint> MeasureShape(TTransitionOperation Operation, const TFrameShape& Shape, TFrameFloors& Floors,
+                                 bool PrintPoints) {
   TOperationRun run(Operation, Shape);
-  const double copy = Yardstick.CopySeconds(kYardstickSamples, kTicks);
-  if (Result) {
-    Result->StreamRatio = Yardstick.StreamSeconds(kYardstickSamples, kTicks) / copy;
-    Result->SelectRatio = Yardstick.SelectSeconds(kYardstickSamples, kTicks) / copy;
-  }
+  const double floor = Floors.Seconds(Floor(Operation));
   std::vector<TPoint> points;
   for (const TTransitionModifier modifier : GeometryModifiers(Operation))
     for (const bool reverse : {false, true})
       for (const int twentieths : kPositions) {
         const double seconds = run.FrameSeconds(modifier, reverse, twentieths);
-        points.push_back({modifier, reverse, twentieths, seconds / copy});
+        points.push_back({modifier, reverse, twentieths, seconds / floor});
         if (PrintPoints)
           std::printf("%s %s %s: %.3f ms, %.2fx\n", OperationText(Operation), Shape.Name, PointText(points.back()).c_str(),
                       seconds * 1e3, points.back().Ratio);
@@ -205,21 +247,40 @@ std::string Cell(double Ratio) {
 }
 
 void PrintTable(const std::vector<TOperationResult>& Results) {
-  std::printf("| operation |");
-  for (const TPairShape& shape : kShapes) std::printf(" %s worst | %s median |", shape.Name, shape.Name);
-  std::printf(" worst point (%s) | target | %s worst | streaming yardstick | masked choice |\n|---|", kShapes[0].Name,
-              kShapes[0].Name);
-  for (int i = 0; i < kShapeCount; ++i) std::printf("---:|---:|");
-  std::printf("---|---:|---|---:|---:|\n");
+  std::printf("| operation | floor |");
+  for (const TFrameShape& shape : kShapes) std::printf(" %s median | %s worst | worst point |", shape.Name, shape.Name);
+  std::printf(" target |\n|---|---|");
+  for (int i = 0; i < kShapeCount; ++i) std::printf("---:|---:|---|");
+  std::printf("---|\n");
   for (const TOperationResult& result : Results) {
-    std::printf("| %s |", OperationText(result.Operation));
+    std::printf("| %s | %s |", OperationText(result.Operation), FloorText(Floor(result.Operation)));
     for (const TSummary& summary : result.Shapes)
-      std::printf(" %s | %s |", Cell(summary.Worst).c_str(), Cell(summary.Median).c_str());
-    const double target = Target(result.Operation);
-    std::printf(" %s | ≤ %s | %s | %s | %s |\n", result.Shapes[0].WorstPoint.c_str(), Cell(target).c_str(),
-                result.Shapes[0].Worst <= target ? "met" : "missed", Cell(result.StreamRatio).c_str(),
-                Cell(result.SelectRatio).c_str());
+      std::printf(" %s | %s | %s |", Cell(summary.Median).c_str(), Cell(summary.Worst).c_str(),
+                  summary.WorstPoint.c_str());
+    std::printf(" %s |\n", result.Met() ? "met" : "not met");
   }
+}
+
+// The first line of /proc/cpuinfo's "model name", or "unknown".
+std::string ProcessorModel() {
+  std::ifstream cpuinfo("/proc/cpuinfo");
+  for (std::string line; std::getline(cpuinfo, line);)
+    if (line.rfind("model name", 0) == 0) {
+      const std::size_t colon = line.find(':');
+      if (colon != std::string::npos) return line.substr(line.find_first_not_of(" \t", colon + 1));
+    }
+  return "unknown";
+}
+
+// The last-level cache as sysfs gives it, or what the C library reports
+// where a virtual machine exposes no cache entries (then often not the
+// host's real size), with where the figure came from.
+std::string LastLevelCache() {
+  std::ifstream sysfs("/sys/devices/system/cpu/cpu0/cache/index3/size");
+  if (std::string size; sysfs >> size) return "L3 " + size + " (sysfs)";
+  const long bytes = sysconf(_SC_LEVEL3_CACHE_SIZE);
+  if (bytes > 0) return "L3 " + std::to_string(bytes >> 20) + " MiB (sysconf; no sysfs cache entries)";
+  return "L3 unknown";
 }
 
 std::vector<TTransitionOperation> ChosenOperations(const std::vector<std::string>& Names) {
@@ -233,6 +294,15 @@ std::vector<TTransitionOperation> ChosenOperations(const std::vector<std::string
   return operations;
 }
 
+void PrintFloors(std::vector<std::unique_ptr<TFrameFloors>>& Floors) {
+  std::printf("\nThe floors once more at the end, shortest of %d samples of %d calls:\n", kFloorSamples, kTicks);
+  for (int i = 0; i < kShapeCount; ++i) {
+    const double copy = Floors[i]->CopySeconds(), stream = Floors[i]->StreamSeconds();
+    std::printf("- %s: memcpy of one frame %.3f ms; streaming pass (read two frames, write one) %.3f ms = %.2f× the memcpy\n",
+                kShapes[i].Name, copy * 1e3, stream * 1e3, stream / copy);
+  }
+}
+
 int Run(int argc, char** argv) {
   bool printPoints = false;
   std::vector<std::string> names;
@@ -240,39 +310,27 @@ int Run(int argc, char** argv) {
     if (std::strcmp(argv[i], "--points") == 0) printPoints = true;
     else names.emplace_back(argv[i]);
   }
-  std::vector<std::unique_ptr<TFrameYardsticks>> yardsticks;
-  for (const TPairShape& shape : kShapes) yardsticks.push_back(std::make_unique<TFrameYardsticks>(shape.FromWidth, shape.FromHeight));
+  std::printf("Machine: %s, %s, %ld processors online\n\n", ProcessorModel().c_str(), LastLevelCache().c_str(),
+              sysconf(_SC_NPROCESSORS_ONLN));
+  std::vector<std::unique_ptr<TFrameFloors>> floors;
+  for (const TFrameShape& shape : kShapes) floors.push_back(std::make_unique<TFrameFloors>(shape.Width, shape.Height));
   SetRandSeed(12345);
   std::vector<TOperationResult> results;
   for (const TTransitionOperation operation : ChosenOperations(names)) {
     std::fprintf(stderr, "%s\n", OperationText(operation));
-    TOperationResult result{operation, {}, 0, 0};
+    TOperationResult result{operation, {}};
     for (int i = 0; i < kShapeCount; ++i)
-      result.Shapes[i] = Summarise(MeasureShape(operation, kShapes[i], *yardsticks[i], i == 0 ? &result : nullptr, printPoints));
+      result.Shapes[i] = Summarise(MeasureShape(operation, kShapes[i], *floors[i], printPoints));
     results.push_back(result);
   }
   std::sort(results.begin(), results.end(), [](const TOperationResult& a, const TOperationResult& b) {
     return std::strcmp(OperationText(a.Operation), OperationText(b.Operation)) < 0;
   });
   PrintTable(results);
-  std::printf("\nThe streaming yardstick is a pass that reads two %s frames and writes one (a per-byte average);\n"
-              "the masked choice takes every other 16 pixels of a row from one of two pictures allocated as the\n"
-              "component's are, through the select the bars and checker cells use. Both are timed next to the\n"
-              "operation's points, as ratios to the same memcpy. Once more at the end, shortest of %d samples of %d calls:\n",
-              kShapes[0].Name, kYardstickSamples, kTicks);
-  for (int i = 0; i < kShapeCount; ++i) {
-    const auto sameFrame = [&](const TPairShape& Other) {
-      return Other.FromWidth == kShapes[i].FromWidth && Other.FromHeight == kShapes[i].FromHeight;
-    };
-    if (std::any_of(kShapes, kShapes + i, sameFrame)) continue;
-    const double copy = yardsticks[i]->CopySeconds(kYardstickSamples, kTicks);
-    const double stream = yardsticks[i]->StreamSeconds(kYardstickSamples, kTicks);
-    const double select = yardsticks[i]->SelectSeconds(kYardstickSamples, kTicks);
-    std::printf("- %d×%d: memcpy of one frame %.3f ms; streaming pass (read two frames, write one) %.3f ms = %.2f× the memcpy;"
-                " masked choice %.3f ms = %.2f×\n",
-                kShapes[i].FromWidth, kShapes[i].FromHeight, copy * 1e3, stream * 1e3, stream / copy, select * 1e3,
-                select / copy);
-  }
+  const auto met = std::count_if(results.begin(), results.end(), [](const TOperationResult& r) { return r.Met(); });
+  std::printf("\nTarget: median ≤ %.2f× and worst ≤ %.2f× the floor at every size; met by %ld of %zu.\n", kMedianTarget,
+              kWorstTarget, static_cast<long>(met), results.size());
+  PrintFloors(floors);
   return 0;
 }
 
