@@ -93,9 +93,14 @@ class MeltRender : public ::testing::Test {
                                 "/from.png' out=" + last + " -track '" + FFolder + "/to.png' out=" + last +
                                 " -transition frei0r." + name + " in=0 out=" + last +
                                 " a_track=0 b_track=1 progress='0=0;" + last + "=1'" + " -consumer 'avformat:" + out +
-                                "' f=rawvideo vcodec=rawvideo pix_fmt=rgba >'" + log + "' 2>&1";
+                                "' f=rawvideo vcodec=rawvideo pix_fmt=rgba real_time=0 >'" + log + "' 2>&1";
     EXPECT_EQ(std::system(command.c_str()), 0) << command;
-    return ReadFile(out);
+    std::vector<std::uint8_t> frames = ReadFile(out);
+    if (frames.size() != std::size_t{kWidth} * kHeight * 4 * (kLastFrame + 1)) {
+      const std::vector<std::uint8_t> said = ReadFile(log);
+      ADD_FAILURE() << command << "\nwrote " << frames.size() << " bytes; melt said:\n" << std::string(said.begin(), said.end());
+    }
+    return frames;
   }
 
   std::string FFolder;
@@ -137,7 +142,7 @@ TEST_F(MeltRender, LumaTransitionWipesByOurMap) {
                               "/a.png' out=" + last + " -track '" + FFolder + "/b.png' out=" + last +
                               " -transition luma resource='" + map + "' in=0 out=" + last +
                               " a_track=0 b_track=1 -consumer 'avformat:" + out +
-                              "' f=rawvideo vcodec=rawvideo pix_fmt=rgba >'" + FFolder + "/luma.log' 2>&1";
+                              "' f=rawvideo vcodec=rawvideo pix_fmt=rgba real_time=0 >'" + FFolder + "/luma.log' 2>&1";
   ASSERT_EQ(std::system(command.c_str()), 0) << command;
   const std::vector<std::uint8_t> frames = ReadFile(out);
   constexpr std::size_t frameBytes = std::size_t{kWidth} * kHeight * 4;
