@@ -628,48 +628,93 @@ constexpr std::int64_t kRowsAhead = 4;
 // How many pixels of a scaled span are gathered before they are streamed:
 // a multiple of the gather's group.
 constexpr int kGatheredPiece = 64;
-}  // namespace
 
-void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect) {
-  if (!FSurface || !Source || !Source->FSurface || Source->FSurface->Empty()) return;
-  CopyAxis ax{}, ay{};
-  if (!MakeAxis(Dest.Left, Dest.Right, SourceRect.Left, SourceRect.Right, ax)) return;
-  if (!MakeAxis(Dest.Top, Dest.Bottom, SourceRect.Top, SourceRect.Bottom, ay)) return;
+// One rectangle copy worked out before its rows are laid: which destination
+// rows and columns land, where each reads, and how its rows are written.
+class TCopyPlan {
+ public:
+  // Target's surface, origin and clip; Large when rows into it go past the
+  // caches. False when no pixel lands.
+  bool Make(const TCanvas& Target, const TRect& Clip, bool Invert, bool Large, const TRect& Dest,
+            const TCanvas& Source, const TRect& SourceRect);
 
-  const TRect clip = ClipRect();
-  const TBitmap* src = Source->FSurface;
-  const int sox = Source->FOriginX, soy = Source->FOriginY;
-  std::int64_t ix0, ix1, iy0, iy1;
-  ValidRange(ax, clip.Left, clip.Right, -std::int64_t{sox}, std::int64_t{src->Width()} - sox, ix0, ix1);
-  ValidRange(ay, clip.Top, clip.Bottom, -std::int64_t{soy}, std::int64_t{src->Height()} - soy, iy0, iy1);
-  if (ix0 >= ix1 || iy0 >= iy1) return;
+  // The surface rows and columns the copy lands on.
+  int TopRow() const { return std::min(RowOf(FY0), RowOf(FY1 - 1)); }
+  int BottomRow() const { return std::max(RowOf(FY0), RowOf(FY1 - 1)) + 1; }
+  int Left() const { return FSpanLeft; }
+  int Right() const { return FSpanLeft + FCount; }
+  bool Streams() const { return FStreams; }
+
+  // Every row, in the copy's own order.
+  void LayAll(TStreamedRowWriter& Writer) {
+    for (std::int64_t j = FY0; j < FY1; ++j) LayRow(j, Writer);
+  }
+  // Surface row Row, if the copy lands on it.
+  void LayRowAt(int Row, TStreamedRowWriter& Writer) {
+    const std::int64_t j = (std::int64_t{Row} - FOriginY - FAy.DStart) * FAy.DStep;
+    if (j >= FY0 && j < FY1) LayRow(j, Writer);
+  }
+
+ private:
+  int RowOf(std::int64_t j) const { return FAy.Dest(j) + FOriginY; }
+  void LayRow(std::int64_t j, TStreamedRowWriter& Writer);
+
+  CopyAxis FAy{};
+  std::int64_t FY0 = 0, FY1 = 0;
+  TBitmap* FSurface = nullptr;
+  int FOriginY = 0, FSourceOriginY = 0;
+  std::vector<std::uint32_t> FSnapshot;
+  const std::uint32_t* FSourceBits = nullptr;
+  std::size_t FSourceStride = 0;
+  bool FInvert = false, FBlock = false, FStreams = false;
+  int FCount = 0, FSpanLeft = 0, FBlockSource = 0;
+  TScaledColumns FColumns;
+  // The span gathered last, for an enlarged picture's repeated rows: in a
+  // row of its own when the rows stream, else where it was laid.
+  std::vector<std::uint32_t> FGathered;
+  const std::uint32_t* FPreviousSpan = nullptr;
+  int FPreviousSourceRow = -1;
+};
+
+bool TCopyPlan::Make(const TCanvas& Target, const TRect& Clip, bool Invert, bool Large, const TRect& Dest,
+                     const TCanvas& Source, const TRect& SourceRect) {
+  FSurface = Target.Surface();
+  const TBitmap* src = Source.Surface();
+  if (!FSurface || !src || src->Empty()) return false;
+  CopyAxis ax{};
+  if (!MakeAxis(Dest.Left, Dest.Right, SourceRect.Left, SourceRect.Right, ax)) return false;
+  if (!MakeAxis(Dest.Top, Dest.Bottom, SourceRect.Top, SourceRect.Bottom, FAy)) return false;
+  const int sox = Source.OriginX();
+  FSourceOriginY = Source.OriginY();
+  FOriginY = Target.OriginY();
+  std::int64_t ix0, ix1;
+  ValidRange(ax, Clip.Left, Clip.Right, -std::int64_t{sox}, std::int64_t{src->Width()} - sox, ix0, ix1);
+  ValidRange(FAy, Clip.Top, Clip.Bottom, -std::int64_t{FSourceOriginY}, std::int64_t{src->Height()} - FSourceOriginY,
+             FY0, FY1);
+  if (ix0 >= ix1 || FY0 >= FY1) return false;
 
   // Copying within one surface reads from a snapshot, so overlapping areas
   // come out as if copied at once.
-  std::vector<std::uint32_t> snapshot;
-  const std::uint32_t* srcBits = src->Bits();
+  FSourceBits = src->Bits();
   if (src == FSurface) {
-    snapshot.assign(srcBits, srcBits + static_cast<std::size_t>(src->Width()) * src->Height());
-    srcBits = snapshot.data();
+    FSnapshot.assign(FSourceBits, FSourceBits + static_cast<std::size_t>(src->Width()) * src->Height());
+    FSourceBits = FSnapshot.data();
   }
-  const std::size_t srcStride = static_cast<std::size_t>(src->Width());
-  const bool invert = FCopyMode == cmSrcInvert;
-  const int count = static_cast<int>(ix1 - ix0);
+  FSourceStride = static_cast<std::size_t>(src->Width());
+  FInvert = Invert;
+  FCount = static_cast<int>(ix1 - ix0);
 
   // The covered destination columns form one span per row, whatever the
   // direction; columns[k] is the source column of the span's k-th pixel.
   // Unscaled, unmirrored columns are one contiguous block of the source.
-  const int spanLeft = std::min(ax.Dest(ix0), ax.Dest(ix1 - 1)) + FOriginX;
-  const bool block = ax.M == ax.N && ax.DStep == ax.SStep;
-  TScaledColumns columns;
-  int blockSource = 0;
-  if (block) {
-    blockSource = std::min(ax.Source(ix0), ax.Source(ix1 - 1)) + sox;
+  FSpanLeft = std::min(ax.Dest(ix0), ax.Dest(ix1 - 1)) + Target.OriginX();
+  FBlock = ax.M == ax.N && ax.DStep == ax.SStep;
+  if (FBlock) {
+    FBlockSource = std::min(ax.Source(ix0), ax.Source(ix1 - 1)) + sox;
   } else {
-    columns.Columns.resize(count);
-    for (int k = 0; k < count; ++k)
-      columns.Columns[k] = ax.Source(ax.DStep > 0 ? ix0 + k : ix1 - 1 - k) + sox;
-    columns.Plan(src->Width());
+    FColumns.Columns.resize(FCount);
+    for (int k = 0; k < FCount; ++k) FColumns.Columns[k] = ax.Source(ax.DStep > 0 ? ix0 + k : ix1 - 1 - k) + sox;
+    FColumns.Plan(src->Width());
   }
 
   // Into a surface too large for the caches, block copies stream past them,
@@ -683,55 +728,116 @@ void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRe
   // Measured at 3840 x 2160 on a Xeon: a shrinking span streamed (Squeeze,
   // Zoom) took up to twice as long, its sparse rows asked for ahead cost more
   // than they saved, and an enlarged one streamed (Mosaic) a third less.
-  const bool large = !invert && StreamsRows(FSurface->Width(), FSurface->Height());
-  const bool streams = large && (block || ay.M < ay.N);
-  std::vector<std::uint32_t> gathered(streams && !block ? static_cast<std::size_t>(count) : 0);
-  TStreamedRowWriter writer;
-  const auto prefetchAhead = [&](std::int64_t j) {
-    if (j + kRowsAhead < iy1)
-      PrefetchPixels(srcBits + srcStride * static_cast<std::size_t>(ay.Source(j + kRowsAhead) + soy) + blockSource, count);
-  };
-  const std::uint32_t* previousSpan = nullptr;
-  int previousSourceRow = -1;
-  for (std::int64_t j = iy0; j < iy1; ++j) {
-    std::uint32_t* d = FSurface->ScanLine(ay.Dest(j) + FOriginY) + spanLeft;
-    const int sourceRow = ay.Source(j) + soy;
-    const std::uint32_t* sRow = srcBits + srcStride * static_cast<std::size_t>(sourceRow);
-    if (block) {
-      const std::uint32_t* s = sRow + blockSource;
-      if (invert) {
-        XorRow(d, s, count);
-      } else if (streams) {
-        prefetchAhead(j);
-        StreamPixelRow(d, s, count);
-      } else {
-        CopyRow(d, s, count);
-      }
-    } else if (streams) {
-      // An enlarged picture repeats rows: the span gathered last is laid again.
-      if (sourceRow == previousSourceRow) {
-        writer.Lay(d, gathered.data(), count);
-        continue;
-      }
-      for (int k = 0; k < count; k += kGatheredPiece) {
-        const int n = std::min(kGatheredPiece, count - k);
-        GatherRow(gathered.data() + k, sRow, columns, k, n);
-        writer.Lay(d + k, gathered.data() + k, n);
-      }
-      previousSourceRow = sourceRow;
-    } else if (invert) {
-      GatherXorRow(d, sRow, columns, count);
-    } else if (sourceRow == previousSourceRow) {
-      // An enlarged picture repeats rows: copy the span just gathered.
-      CopyRow(d, previousSpan, count);
+  FStreams = Large && !Invert && (FBlock || FAy.M < FAy.N);
+  if (FStreams && !FBlock) FGathered.resize(static_cast<std::size_t>(FCount));
+  return true;
+}
+
+void TCopyPlan::LayRow(std::int64_t j, TStreamedRowWriter& Writer) {
+  std::uint32_t* d = FSurface->ScanLine(RowOf(j)) + FSpanLeft;
+  const int sourceRow = FAy.Source(j) + FSourceOriginY;
+  const std::uint32_t* sRow = FSourceBits + FSourceStride * static_cast<std::size_t>(sourceRow);
+  if (FBlock) {
+    const std::uint32_t* s = sRow + FBlockSource;
+    if (FInvert) {
+      XorRow(d, s, FCount);
+    } else if (FStreams) {
+      if (j + kRowsAhead < FY1)
+        PrefetchPixels(FSourceBits + FSourceStride * static_cast<std::size_t>(FAy.Source(j + kRowsAhead) + FSourceOriginY) +
+                           FBlockSource,
+                       FCount);
+      Writer.Lay(d, s, FCount);
     } else {
-      GatherRow(d, sRow, columns, 0, count);
-      previousSpan = d;
-      previousSourceRow = sourceRow;
+      CopyRow(d, s, FCount);
+    }
+  } else if (FStreams) {
+    // An enlarged picture repeats rows: the span gathered last is laid again.
+    if (sourceRow == FPreviousSourceRow) {
+      Writer.Lay(d, FGathered.data(), FCount);
+      return;
+    }
+    for (int k = 0; k < FCount; k += kGatheredPiece) {
+      const int n = std::min(kGatheredPiece, FCount - k);
+      GatherRow(FGathered.data() + k, sRow, FColumns, k, n);
+      Writer.Lay(d + k, FGathered.data() + k, n);
+    }
+    FPreviousSourceRow = sourceRow;
+  } else if (FInvert) {
+    GatherXorRow(d, sRow, FColumns, FCount);
+  } else if (sourceRow == FPreviousSourceRow) {
+    // An enlarged picture repeats rows: copy the span just gathered.
+    CopyRow(d, FPreviousSpan, FCount);
+  } else {
+    GatherRow(d, sRow, FColumns, 0, FCount);
+    FPreviousSpan = d;
+    FPreviousSourceRow = sourceRow;
+  }
+}
+
+}  // namespace
+
+void TCanvas::CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect) {
+  if (!FSurface || !Source) return;
+  const bool large = StreamsRows(FSurface->Width(), FSurface->Height());
+  TCopyPlan plan;
+  if (!plan.Make(*this, ClipRect(), FCopyMode == cmSrcInvert, large, Dest, *Source, SourceRect)) return;
+  {
+    TStreamedRowWriter writer;
+    plan.LayAll(writer);
+  }
+  if (plan.Streams()) FinishStreamedRows();
+  Changed();
+}
+
+void TCanvas::CopyRects(const std::vector<TRectCopy>& Copies) {
+  if (!FSurface) return;
+  // Copies that read this surface take their snapshot after the ones before
+  // them have landed, and exclusive-or combines with what lies there: both
+  // are made one after another.
+  const bool readsItself = std::any_of(Copies.begin(), Copies.end(), [&](const TRectCopy& Copy) {
+    return Copy.Source && Copy.Source->Surface() == FSurface;
+  });
+  if (readsItself || FCopyMode == cmSrcInvert) {
+    for (const TRectCopy& copy : Copies) CopyRect(copy.Dest, copy.Source, copy.SourceRect);
+    return;
+  }
+  const bool large = StreamsRows(FSurface->Width(), FSurface->Height());
+  const TRect clip = ClipRect();
+  std::vector<TCopyPlan> plans;
+  plans.reserve(Copies.size());
+  for (const TRectCopy& copy : Copies) {
+    TCopyPlan plan;
+    if (copy.Source && plan.Make(*this, clip, false, large, copy.Dest, *copy.Source, copy.SourceRect))
+      plans.push_back(std::move(plan));
+  }
+  if (plans.empty()) return;
+  // Pieces that land on one another are laid one after another, so that
+  // the later ones win.
+  bool apart = true;
+  for (std::size_t a = 0; a < plans.size() && apart; ++a)
+    for (std::size_t b = a + 1; b < plans.size() && apart; ++b)
+      apart = plans[a].Right() <= plans[b].Left() || plans[b].Right() <= plans[a].Left() ||
+              plans[a].BottomRow() <= plans[b].TopRow() || plans[b].BottomRow() <= plans[a].TopRow();
+  {
+    TStreamedRowWriter writer;
+    if (!apart) {
+      for (TCopyPlan& plan : plans) {
+        plan.LayAll(writer);
+        writer.Finish();
+      }
+    } else {
+      std::sort(plans.begin(), plans.end(), [](const TCopyPlan& A, const TCopyPlan& B) { return A.Left() < B.Left(); });
+      int top = plans[0].TopRow(), bottom = plans[0].BottomRow();
+      for (const TCopyPlan& plan : plans) {
+        top = std::min(top, plan.TopRow());
+        bottom = std::max(bottom, plan.BottomRow());
+      }
+      for (int y = top; y < bottom; ++y)
+        for (TCopyPlan& plan : plans) plan.LayRowAt(y, writer);
     }
   }
-  writer.Finish();
-  if (streams) FinishStreamedRows();
+  if (std::any_of(plans.begin(), plans.end(), [](const TCopyPlan& Plan) { return Plan.Streams(); }))
+    FinishStreamedRows();
   Changed();
 }
 
@@ -777,6 +883,7 @@ std::atomic<std::size_t> NextStagger{0};
 // allocator keeps does. (Large pages would cut the faults as well, but on
 // such a machine they slowed every frame's copies by a tenth or more.)
 constexpr std::size_t kKeptBlockBytes = std::size_t{4} << 20;
+
 constexpr std::size_t kKeptBlocks = 8, kKeptTotalBytes = std::size_t{96} << 20;
 
 class TKeptBlocks {

@@ -290,6 +290,18 @@ class TCanvas {
   /// positions outside the surface are skipped without changing the mapping;
   /// those whose source lies outside the source surface are left unchanged.
   void CopyRect(const TRect& Dest, TCanvas* Source, const TRect& SourceRect);
+  /// One copy of CopyRects.
+  struct TRectCopy {
+    TRect Dest;         ///< where it lands, as CopyRect's Dest
+    TCanvas* Source;    ///< the canvas it reads (nullptr: no copy)
+    TRect SourceRect;   ///< what it reads, as CopyRect's SourceRect
+  };
+  /// The copies, each as CopyRect makes it, one after another. Where their
+  /// landing areas lie apart and none reads this canvas's own surface, the
+  /// surface's rows are swept once instead, top to bottom, each row's pieces
+  /// laid left to right: a frame put together from several rectangles is
+  /// then written as one stream of rows rather than one pass per rectangle.
+  void CopyRects(const std::vector<TRectCopy>& Copies);
   /// The whole picture scaled into R, under the current copy mode.
   void StretchDraw(const TRect& R, TBitmap* Graphic);
 

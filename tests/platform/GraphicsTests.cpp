@@ -323,6 +323,86 @@ TEST(CopyRect, StreamedSurfacesAgreeWithThePerPixelRule) {
   }
 }
 
+// Several copies at once land as the same copies one after another would:
+// pieces that tile the surface (its rows then swept once, scaled, mirrored,
+// clipped, from two pictures of other sizes), and pieces that overlap, read
+// the surface itself, go through a shifted canvas or combine by
+// exclusive-or, which are laid one after another. Small surfaces and one
+// too large for the caches, whose rows stream.
+TEST(CopyRects, LandAsTheCopiesOneAfterAnotherWould) {
+  std::mt19937 rng(20261212);
+  auto pick = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(rng); };
+  // Sorted cuts 0 = c0 < ... < Side, with repeats for empty pieces.
+  auto cuts = [&](int Side) {
+    std::vector<int> at{0, Side};
+    for (int k = pick(0, 3); k > 0; --k) at.push_back(pick(0, Side));
+    std::sort(at.begin(), at.end());
+    return at;
+  };
+  for (int round = 0; round < 400; ++round) {
+    const bool large = round % 40 == 0;
+    const int dw = large ? 2048 : pick(1, 40), dh = large ? 2048 : pick(1, 24);
+    auto once = CodedPicture(dw, dh, kToTag);
+    TBitmap sequential;
+    sequential.Assign(once.get());
+    auto first = CodedPicture(pick(1, large ? 3000 : 50), pick(1, large ? 2500 : 30), kFromTag);
+    auto second = CodedPicture(pick(1, large ? 600 : 50), pick(1, large ? 600 : 30), kFromTag + 1);
+    const bool tiles = pick(0, 2) != 0;
+    const bool shifted = !tiles && pick(0, 3) == 0;
+    const bool invert = !tiles && pick(0, 4) == 0;
+    auto sourceRect = [&](const TBitmap& Source) {
+      const int w = Source.Width(), h = Source.Height();
+      return Rect(pick(-3, w), pick(-3, h), pick(0, w + 3), pick(0, h + 3));
+    };
+    // The copies name the source by index: 0 and 1 the pictures, 2 the surface.
+    struct TPiece {
+      TRect Dest, Source;
+      int Picture;
+    };
+    std::vector<TPiece> pieces;
+    if (tiles) {
+      const std::vector<int> xs = cuts(dw), ys = cuts(dh);
+      for (std::size_t i = 0; i + 1 < ys.size(); ++i)
+        for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
+          const int picture = pick(0, 1);
+          TRect dest = Rect(xs[k], ys[i], xs[k + 1], ys[i + 1]);
+          if (pick(0, 4) == 0) std::swap(dest.Left, dest.Right);  // mirrored
+          pieces.push_back({dest, sourceRect(picture ? *second : *first), picture});
+        }
+    } else {
+      for (int k = pick(1, 5); k > 0; --k) {
+        const int picture = pick(0, 5) == 0 ? 2 : pick(0, 1);
+        const TRect dest = Rect(pick(-4, dw + 4), pick(-4, dh + 4), pick(-4, dw + 4), pick(-4, dh + 4));
+        pieces.push_back({dest, sourceRect(picture == 2 ? *once : picture ? *second : *first), picture});
+      }
+    }
+    // The same canvas set-up on both surfaces.
+    auto canvasOn = [&](TBitmap& Target, TCanvas& Shifted) {
+      TCanvas* canvas = Target.Canvas();
+      if (shifted) {
+        Shifted.SetSurface(&Target, 3, -2, Rect(1, 1, dw - 1, dh));
+        canvas = &Shifted;
+      }
+      canvas->SetCopyMode(invert ? cmSrcInvert : cmSrcCopy);
+      return canvas;
+    };
+    TCanvas shiftedOnce, shiftedSequential;
+    TCanvas* canvas = canvasOn(*once, shiftedOnce);
+    TCanvas* sequentialCanvas = canvasOn(sequential, shiftedSequential);
+    std::vector<TCanvas::TRectCopy> copies;
+    for (const TPiece& piece : pieces) {
+      TBitmap* source = piece.Picture == 2 ? &sequential : piece.Picture ? second.get() : first.get();
+      sequentialCanvas->CopyRect(piece.Dest, source->Canvas(), piece.Source);
+      TCanvas* reads = piece.Picture == 2 ? once->Canvas() : source->Canvas();
+      copies.push_back({piece.Dest, reads, piece.Source});
+    }
+    canvas->CopyRects(copies);
+    ASSERT_EQ(std::memcmp(once->Bits(), sequential.Bits(), std::size_t(dw) * dh * 4), 0)
+        << "round " << round << ": " << pieces.size() << " pieces, " << dw << "x" << dh
+        << (tiles ? " tiling" : "") << (shifted ? " shifted" : "") << (invert ? " xor" : "");
+  }
+}
+
 // Pieces laid one after another, or apart, at any alignment and length,
 // land as plain copies of each would, however their 16-byte units are
 // shared, and nothing outside them is written.

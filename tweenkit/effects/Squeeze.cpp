@@ -17,17 +17,21 @@ void DrawSqueeze(TBitmap* From, TBitmap* To, TBitmap* Frame, int A, int F) {
   const int W = Frame->Width(), H = Frame->Height();
   const int in = A - F;                    // border thickness
   const int right = W - A + F, bottom = H - A + F;
-  fx::CopyFrom(Frame, To, Rect(0, 0, W, H), Rect(in, in, right, bottom));
-  // Bands: top, right, bottom, left.
-  fx::CopyFrom(Frame, From, Rect(in, 0, right, A), Rect(in, 0, right, in));
-  fx::CopyFrom(Frame, From, Rect(W - A, in, W, bottom), Rect(right, in, W, bottom));
-  fx::CopyFrom(Frame, From, Rect(in, H - A, right, H), Rect(in, bottom, right, H));
-  fx::CopyFrom(Frame, From, Rect(0, in, A, bottom), Rect(0, in, in, bottom));
-  // Corners: top-left, top-right, bottom-right, bottom-left.
-  fx::CopyFrom(Frame, From, Rect(0, 0, A, A), Rect(0, 0, in, in));
-  fx::CopyFrom(Frame, From, Rect(W - A, 0, W, A), Rect(right, 0, W, in));
-  fx::CopyFrom(Frame, From, Rect(W - A, H - A, W, H), Rect(right, bottom, W, H));
-  fx::CopyFrom(Frame, From, Rect(0, H - A, A, H), Rect(0, bottom, in, H));
+  TCanvas* from = From->Canvas();
+  // The pieces tile the frame, so its rows are laid in one sweep.
+  Frame->Canvas()->CopyRects({
+      {Rect(in, in, right, bottom), To->Canvas(), Rect(0, 0, W, H)},
+      // Bands: top, right, bottom, left.
+      {Rect(in, 0, right, in), from, Rect(in, 0, right, A)},
+      {Rect(right, in, W, bottom), from, Rect(W - A, in, W, bottom)},
+      {Rect(in, bottom, right, H), from, Rect(in, H - A, right, H)},
+      {Rect(0, in, in, bottom), from, Rect(0, in, A, bottom)},
+      // Corners: top-left, top-right, bottom-right, bottom-left.
+      {Rect(0, 0, in, in), from, Rect(0, 0, A, A)},
+      {Rect(right, 0, W, in), from, Rect(W - A, 0, W, A)},
+      {Rect(right, bottom, W, H), from, Rect(W - A, H - A, W, H)},
+      {Rect(0, bottom, in, H), from, Rect(0, H - A, A, H)},
+  });
 }
 
 }  // namespace
