@@ -7,6 +7,10 @@
 #include <mutex>
 #include <utility>
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
 #if defined(__x86_64__) && defined(__GNUC__)
 #include <immintrin.h>
 #endif
@@ -521,9 +525,14 @@ bool IsAMD() {
   return __builtin_cpu_is("amd");
 }
 const bool CopiesRowsBackward = HasAVX2 && IsAMD();
+bool IsIntel() {
+  __builtin_cpu_init();
+  return __builtin_cpu_is("intel");
+}
 #else
 const bool HasAVX2 = false;
 const bool CopiesRowsBackward = false;
+bool IsIntel() { return false; }
 #define CopyRowAVX2 CopyRowPlain
 #define XorRowAVX2 XorRowPlain
 #define GatherRowAVX2 GatherRowPlain
@@ -880,10 +889,29 @@ std::atomic<std::size_t> NextStagger{0};
 // which on a virtual machine cost more than composing a frame, and every
 // renderer, one-off frame and switch of pages sets up fresh bitmaps of the
 // size the last ones had. The kept blocks stay the process's, as memory an
-// allocator keeps does. (Large pages would cut the faults as well, but on
-// such a machine they slowed every frame's copies by a tenth or more.)
+// allocator keeps does.
 constexpr std::size_t kKeptBlockBytes = std::size_t{4} << 20;
 
+// On Intel processors such blocks lie on 2 MiB pages where the system allows
+// it: measured A/B on a 2-core Xeon VM, frames composed into and from them
+// took 5 % less time at 1920 x 1080 and 8-27 % less at 3840 x 2160 (a frame
+// there touches 8 000 small pages, more than the processor's address cache
+// holds). On AMD EPYC (Zen 5) the same pages slowed the frames' copies by
+// 10-20 %, so there blocks keep to small pages.
+#if defined(MADV_HUGEPAGE)
+constexpr std::size_t kLargePage = std::size_t{2} << 20;
+const bool UsesLargePages = IsIntel();
+
+void* LargePagesBlock(std::size_t& Bytes) {
+  Bytes = (Bytes + kLargePage - 1) / kLargePage * kLargePage;
+  void* block = std::aligned_alloc(kLargePage, Bytes);
+  if (block) madvise(block, Bytes, MADV_HUGEPAGE);  // a hint: small pages if refused
+  return block;
+}
+#else
+constexpr bool UsesLargePages = false;
+void* LargePagesBlock(std::size_t& Bytes) { return std::aligned_alloc(kPage, Bytes); }
+#endif
 constexpr std::size_t kKeptBlocks = 8, kKeptTotalBytes = std::size_t{96} << 20;
 
 class TKeptBlocks {
@@ -933,6 +961,7 @@ void* TakeLargeBlock(std::size_t& Bytes) {
   Bytes = (Bytes + kPage - 1) / kPage * kPage;
   if (Bytes >= kKeptBlockBytes)
     if (void* kept = KeptBlocks().Take(Bytes)) return kept;
+  if (Bytes >= kKeptBlockBytes && UsesLargePages) return LargePagesBlock(Bytes);
   return std::aligned_alloc(kPage, Bytes);
 }
 
