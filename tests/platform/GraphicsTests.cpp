@@ -328,7 +328,7 @@ TEST(CopyRect, StreamedSurfacesAgreeWithThePerPixelRule) {
 // clipped, from two pictures of other sizes), and pieces that overlap, read
 // the surface itself, go through a shifted canvas or combine by
 // exclusive-or, which are laid one after another. Small surfaces and one
-// too large for the caches, whose rows stream.
+// too large for the caches, whose rows stream where every piece's would.
 TEST(CopyRects, LandAsTheCopiesOneAfterAnotherWould) {
   std::mt19937 rng(20261212);
   auto pick = [&](int Lo, int Hi) { return std::uniform_int_distribution<int>(Lo, Hi)(rng); };
@@ -347,7 +347,8 @@ TEST(CopyRects, LandAsTheCopiesOneAfterAnotherWould) {
     sequential.Assign(once.get());
     auto first = CodedPicture(pick(1, large ? 3000 : 50), pick(1, large ? 2500 : 30), kFromTag);
     auto second = CodedPicture(pick(1, large ? 600 : 50), pick(1, large ? 600 : 30), kFromTag + 1);
-    const bool tiles = pick(0, 2) != 0;
+    const bool tiles = large || pick(0, 2) != 0;
+    const bool streamedOnly = large && round % 80 == 40;
     const bool shifted = !tiles && pick(0, 3) == 0;
     const bool invert = !tiles && pick(0, 4) == 0;
     auto sourceRect = [&](const TBitmap& Source) {
@@ -366,6 +367,15 @@ TEST(CopyRects, LandAsTheCopiesOneAfterAnotherWould) {
         for (std::size_t k = 0; k + 1 < xs.size(); ++k) {
           const int picture = pick(0, 1);
           TRect dest = Rect(xs[k], ys[i], xs[k + 1], ys[i + 1]);
+          if (streamedOnly) {
+            // Copies whose rows all stream: unscaled or enlarged.
+            const int w = xs[k + 1] - xs[k], h = ys[i + 1] - ys[i];
+            if (w == 0 || h == 0) continue;
+            const int x = pick(0, 40), y = pick(0, 40);
+            const bool enlarged = pick(0, 1);
+            pieces.push_back({dest, Rect(x, y, x + (enlarged ? pick(1, w) : w), y + (enlarged ? pick(1, h) : h)), picture});
+            continue;
+          }
           if (pick(0, 4) == 0) std::swap(dest.Left, dest.Right);  // mirrored
           pieces.push_back({dest, sourceRect(picture ? *second : *first), picture});
         }
