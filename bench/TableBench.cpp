@@ -8,7 +8,8 @@
 // the operations whose frame is made of large pieces of one picture at a
 // time, and a streaming pass that reads two frames and writes one (a
 // per-byte average in SSE2) for the mixes and for the operations that take
-// narrow pieces of both pictures in every row. Both are the thread's CPU
+// narrow pieces of both pictures in every row (MonoSlider up and down,
+// whose bands are columns, among them). Both are the thread's CPU
 // time, so a busy machine's other programs do not count. The pictures are
 // allocated one after another, as a program allocates them, and handed to
 // the component through its setters. Random bars are positioned as playback
@@ -95,7 +96,22 @@ TFloor Floor(TTransitionOperation Operation) {
   }
 }
 
+// By the same rule MonoSlider's floor depends on its direction: left and
+// right lay whole rows of one picture, while up and down lay bands of
+// columns Delta wide (five pixels at the preset), so that every row takes
+// narrow pieces of both pictures and nearly every cache line of both is
+// read.
+TFloor Floor(TTransitionOperation Operation, TTransitionModifier Modifier) {
+  if (Operation == toMonoSlider && (Modifier == tmUp || Modifier == tmDown)) return flStream;
+  return Floor(Operation);
+}
+
 const char* FloorText(TFloor Floor) { return Floor == flCopy ? "memcpy" : "streaming"; }
+
+std::string FloorText(TTransitionOperation Operation) {
+  if (Operation == toMonoSlider) return "memcpy left/right, streaming up/down";
+  return FloorText(Floor(Operation));
+}
 
 // The two floors of one frame size, over buffers allocated and written
 // before they are timed, as a program's pictures are.
@@ -226,9 +242,9 @@ struct TOperationResult {
 std::vector<TPoint> MeasureShape(TTransitionOperation Operation, const TFrameShape& Shape, TFrameFloors& Floors,
                                  bool PrintPoints) {
   TOperationRun run(Operation, Shape);
-  const double floor = Floors.Seconds(Floor(Operation));
   std::vector<TPoint> points;
-  for (const TTransitionModifier modifier : GeometryModifiers(Operation))
+  for (const TTransitionModifier modifier : GeometryModifiers(Operation)) {
+    const double floor = Floors.Seconds(Floor(Operation, modifier));
     for (const bool reverse : {false, true})
       for (const int twentieths : kPositions) {
         const double seconds = run.FrameSeconds(modifier, reverse, twentieths);
@@ -237,6 +253,7 @@ std::vector<TPoint> MeasureShape(TTransitionOperation Operation, const TFrameSha
           std::printf("%s %s %s: %.3f ms, %.2fx\n", OperationText(Operation), Shape.Name, PointText(points.back()).c_str(),
                       seconds * 1e3, points.back().Ratio);
       }
+  }
   return points;
 }
 
@@ -253,7 +270,7 @@ void PrintTable(const std::vector<TOperationResult>& Results) {
   for (int i = 0; i < kShapeCount; ++i) std::printf("---:|---:|---|");
   std::printf("---|\n");
   for (const TOperationResult& result : Results) {
-    std::printf("| %s | %s |", OperationText(result.Operation), FloorText(Floor(result.Operation)));
+    std::printf("| %s | %s |", OperationText(result.Operation), FloorText(result.Operation).c_str());
     for (const TSummary& summary : result.Shapes)
       std::printf(" %s | %s | %s |", Cell(summary.Median).c_str(), Cell(summary.Worst).c_str(),
                   summary.WorstPoint.c_str());
