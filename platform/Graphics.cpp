@@ -679,6 +679,7 @@ class TCopyPlan {
   std::size_t FSourceStride = 0;
   bool FInvert = false, FBlock = false, FStreams = false;
   int FCount = 0, FSpanLeft = 0, FBlockSource = 0;
+  bool FAsksAhead = false;
   TScaledColumns FColumns;
   // The span gathered last, for an enlarged picture's repeated rows: in a
   // row of its own when the rows stream, else where it was laid.
@@ -740,6 +741,11 @@ bool TCopyPlan::Make(const TCanvas& Target, const TRect& Clip, bool Invert, bool
   // Zoom) took up to twice as long, its sparse rows asked for ahead cost more
   // than they saved, and an enlarged one streamed (Mosaic) a third less.
   FStreams = Large && !Invert && (FBlock || FAy.M < FAy.N);
+  // Whole source rows, one after another in memory, the processor's own
+  // prefetcher follows; asking for them as well cost up to a tenth (Push
+  // up and down at 3840 x 2160 on a Xeon).
+  const bool wholeRowsInTurn = static_cast<std::size_t>(FCount) == FSourceStride && FAy.M == FAy.N;
+  FAsksAhead = FStreams && FBlock && !wholeRowsInTurn;
   if (FStreams && !FBlock) FGathered.resize(static_cast<std::size_t>(FCount));
   return true;
 }
@@ -753,7 +759,7 @@ void TCopyPlan::LayRow(std::int64_t j, TStreamedRowWriter& Writer) {
     if (FInvert) {
       XorRow(d, s, FCount);
     } else if (FStreams) {
-      if (j + kRowsAhead < FY1)
+      if (FAsksAhead && j + kRowsAhead < FY1)
         PrefetchPixels(FSourceBits + FSourceStride * static_cast<std::size_t>(FAy.Source(j + kRowsAhead) + FSourceOriginY) +
                            FBlockSource,
                        FCount);
