@@ -292,11 +292,16 @@ class TSequenceSink : public TFrameSink {
 // The conversion's loops are kept plain, one value an iteration with no
 // state carried between pixels, so that the compiler turns them into vector
 // code: at 3840 x 2160 the per-pixel form cost more than composing a frame.
-int Red(std::uint32_t Pixel) { return static_cast<int>((Pixel >> 16) & 0xFF); }
-int Green(std::uint32_t Pixel) { return static_cast<int>((Pixel >> 8) & 0xFF); }
-int Blue(std::uint32_t Pixel) { return static_cast<int>(Pixel & 0xFF); }
+// Each is compiled twice, plainly and for AVX2, and the processor's kind
+// picks one at start-up: SSE2 has no 32-bit multiply, and its emulation made
+// the conversion 65 % of a 4K run on a Xeon. (Resolver-based function clones
+// are avoided: their resolvers run before the sanitizer runtimes are ready.)
+#define TWEENERY_CONVERSION __attribute__((always_inline)) inline
+TWEENERY_CONVERSION int Red(std::uint32_t Pixel) { return static_cast<int>((Pixel >> 16) & 0xFF); }
+TWEENERY_CONVERSION int Green(std::uint32_t Pixel) { return static_cast<int>((Pixel >> 8) & 0xFF); }
+TWEENERY_CONVERSION int Blue(std::uint32_t Pixel) { return static_cast<int>(Pixel & 0xFF); }
 
-void LumaRow(const std::uint32_t* Pixels, std::uint8_t* Luma, int Width) {
+TWEENERY_CONVERSION void LumaRowLoop(const std::uint32_t* __restrict Pixels, std::uint8_t* __restrict Luma, int Width) {
   for (int x = 0; x < Width; ++x) {
     const std::uint32_t p = Pixels[x];
     Luma[x] = static_cast<std::uint8_t>(((66 * Red(p) + 129 * Green(p) + 25 * Blue(p) + 128) >> 8) + 16);
@@ -305,19 +310,55 @@ void LumaRow(const std::uint32_t* Pixels, std::uint8_t* Luma, int Width) {
 
 // One chroma sample from the sums of four pixels' channels: the shift by 10
 // divides by 4 as well as by 256.
-std::uint8_t ChromaU(int R, int G, int B) { return static_cast<std::uint8_t>(((-38 * R - 74 * G + 112 * B + 512) >> 10) + 128); }
-std::uint8_t ChromaV(int R, int G, int B) { return static_cast<std::uint8_t>(((112 * R - 94 * G - 18 * B + 512) >> 10) + 128); }
+TWEENERY_CONVERSION std::uint8_t ChromaU(int R, int G, int B) {
+  return static_cast<std::uint8_t>(((-38 * R - 74 * G + 112 * B + 512) >> 10) + 128);
+}
+TWEENERY_CONVERSION std::uint8_t ChromaV(int R, int G, int B) {
+  return static_cast<std::uint8_t>(((112 * R - 94 * G - 18 * B + 512) >> 10) + 128);
+}
 
-// The chroma of rows Top and Bottom, over 2 x 2 blocks.
-void ChromaRow(const std::uint32_t* Top, const std::uint32_t* Bottom, std::uint8_t* U, std::uint8_t* V, int Width) {
-  const int pairs = Width / 2;
-  for (int cx = 0; cx < pairs; ++cx) {
+// The chroma of rows Top and Bottom over 2 x 2 blocks, for the Pairs whole
+// blocks of the row.
+TWEENERY_CONVERSION void ChromaPairsLoop(const std::uint32_t* __restrict Top, const std::uint32_t* __restrict Bottom,
+                                         std::uint8_t* __restrict U, std::uint8_t* __restrict V, int Pairs) {
+  for (int cx = 0; cx < Pairs; ++cx) {
     const std::uint32_t a = Top[2 * cx], b = Top[2 * cx + 1], c = Bottom[2 * cx], d = Bottom[2 * cx + 1];
     const int r = Red(a) + Red(b) + Red(c) + Red(d), g = Green(a) + Green(b) + Green(c) + Green(d),
               bl = Blue(a) + Blue(b) + Blue(c) + Blue(d);
     U[cx] = ChromaU(r, g, bl);
     V[cx] = ChromaV(r, g, bl);
   }
+}
+
+void LumaRowPlain(const std::uint32_t* Pixels, std::uint8_t* Luma, int Width) { LumaRowLoop(Pixels, Luma, Width); }
+void ChromaPairsPlain(const std::uint32_t* Top, const std::uint32_t* Bottom, std::uint8_t* U, std::uint8_t* V,
+                      int Pairs) {
+  ChromaPairsLoop(Top, Bottom, U, V, Pairs);
+}
+#if defined(__x86_64__) && defined(__GNUC__)
+__attribute__((target("avx2"))) void LumaRowAVX2(const std::uint32_t* Pixels, std::uint8_t* Luma, int Width) {
+  LumaRowLoop(Pixels, Luma, Width);
+}
+__attribute__((target("avx2"))) void ChromaPairsAVX2(const std::uint32_t* Top, const std::uint32_t* Bottom,
+                                                     std::uint8_t* U, std::uint8_t* V, int Pairs) {
+  ChromaPairsLoop(Top, Bottom, U, V, Pairs);
+}
+const bool ConvertsWithAVX2 = __builtin_cpu_supports("avx2");
+#else
+#define LumaRowAVX2 LumaRowPlain
+#define ChromaPairsAVX2 ChromaPairsPlain
+const bool ConvertsWithAVX2 = false;
+#endif
+#undef TWEENERY_CONVERSION
+
+void LumaRow(const std::uint32_t* Pixels, std::uint8_t* Luma, int Width) {
+  (ConvertsWithAVX2 ? LumaRowAVX2 : LumaRowPlain)(Pixels, Luma, Width);
+}
+
+// The chroma of rows Top and Bottom, over 2 x 2 blocks.
+void ChromaRow(const std::uint32_t* Top, const std::uint32_t* Bottom, std::uint8_t* U, std::uint8_t* V, int Width) {
+  const int pairs = Width / 2;
+  (ConvertsWithAVX2 ? ChromaPairsAVX2 : ChromaPairsPlain)(Top, Bottom, U, V, pairs);
   if (Width % 2 == 0) return;
   const std::uint32_t a = Top[Width - 1], c = Bottom[Width - 1];
   const int r = 2 * (Red(a) + Red(c)), g = 2 * (Green(a) + Green(c)), bl = 2 * (Blue(a) + Blue(c));
