@@ -146,6 +146,11 @@ TEST_F(Process, ThreadsThatCannotStartFailTheRunCleanly) {
   if (root && std::system("command -v setpriv >/dev/null 2>&1") != 0) GTEST_SKIP() << "no setpriv";
   fs::permissions(Folder, fs::perms::all);
   const std::string as = root ? "setpriv --reuid=65534 --regid=65534 --clear-groups " : "";
+  // A build inside a folder closed to others (mktemp -d makes them 0700)
+  // cannot be run as nobody at all, which says nothing of the tool.
+  if (root && Shell(as + "env tweenery --help > /dev/null") != 0)
+    GTEST_SKIP() << "nobody cannot run " << TWEENERY_TOOL << ": a folder on its path is closed to others (" << Err()
+                 << ")";
   // The frame writer's threads, then the composing ones.
   for (const char* output : {"g/f%04d.png", "g/v.y4m --jobs 2"}) {
     // The leak checker needs a thread of its own at exit, which the limit
