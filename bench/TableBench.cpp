@@ -108,9 +108,18 @@ TFloor Floor(TTransitionOperation Operation, TTransitionModifier Modifier) {
 
 const char* FloorText(TFloor Floor) { return Floor == flCopy ? "memcpy" : "streaming"; }
 
+// The operation's floor, or each floor with the directions it holds for
+// ("memcpy left/right, streaming up/down").
 std::string FloorText(TTransitionOperation Operation) {
-  if (Operation == toMonoSlider) return "memcpy left/right, streaming up/down";
-  return FloorText(Floor(Operation));
+  std::string directions[2];
+  for (const TTransitionModifier modifier : GeometryModifiers(Operation)) {
+    std::string& text = directions[Floor(Operation, modifier)];
+    text += (text.empty() ? "" : "/") + std::string(ModifierText(modifier));
+  }
+  if (directions[flCopy].empty() || directions[flStream].empty())
+    return FloorText(directions[flCopy].empty() ? flStream : flCopy);
+  return std::string(FloorText(flCopy)) + " " + directions[flCopy] + ", " + FloorText(flStream) + " " +
+         directions[flStream];
 }
 
 // The two floors of one frame size, over buffers allocated and written

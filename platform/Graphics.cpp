@@ -668,6 +668,10 @@ class TCopyPlan {
 
  private:
   int RowOf(std::int64_t j) const { return FAy.Dest(j) + FOriginY; }
+  // The source row that destination position j reads.
+  const std::uint32_t* SourceRowOf(std::int64_t j) const {
+    return FSourceBits + FSourceStride * static_cast<std::size_t>(FAy.Source(j) + FSourceOriginY);
+  }
   void LayRow(std::int64_t j, TStreamedRowWriter& Writer);
 
   CopyAxis FAy{};
@@ -753,16 +757,13 @@ bool TCopyPlan::Make(const TCanvas& Target, const TRect& Clip, bool Invert, bool
 void TCopyPlan::LayRow(std::int64_t j, TStreamedRowWriter& Writer) {
   std::uint32_t* d = FSurface->ScanLine(RowOf(j)) + FSpanLeft;
   const int sourceRow = FAy.Source(j) + FSourceOriginY;
-  const std::uint32_t* sRow = FSourceBits + FSourceStride * static_cast<std::size_t>(sourceRow);
+  const std::uint32_t* sRow = SourceRowOf(j);
   if (FBlock) {
     const std::uint32_t* s = sRow + FBlockSource;
     if (FInvert) {
       XorRow(d, s, FCount);
     } else if (FStreams) {
-      if (FAsksAhead && j + kRowsAhead < FY1)
-        PrefetchPixels(FSourceBits + FSourceStride * static_cast<std::size_t>(FAy.Source(j + kRowsAhead) + FSourceOriginY) +
-                           FBlockSource,
-                       FCount);
+      if (FAsksAhead && j + kRowsAhead < FY1) PrefetchPixels(SourceRowOf(j + kRowsAhead) + FBlockSource, FCount);
       Writer.Lay(d, s, FCount);
     } else {
       CopyRow(d, s, FCount);
